@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -187,6 +189,27 @@ private slots:
         QCOMPARE(ui<QListWidget>(formA, "SharedBuilderList")->count(), 1);
         QVERIFY(a.messages.isEmpty() && b.messages.isEmpty());
     }
+
+    void recentUrisKeepNoPassword() {
+        using D = tbapp::SharedMapDialog;
+        QCOMPARE(D::withoutPassword("postgresql://ann:s3:cr@t@host:5433/world?sslmode=require"),
+                 QString("postgresql://ann@host:5433/world?sslmode=require"));
+        QCOMPARE(
+            D::withoutPassword("postgres://ann@h1:5432,h2:5433/w?password=x&sslmode=verify-full"),
+            QString("postgres://ann@h1:5432,h2:5433/w?sslmode=verify-full"));
+        QCOMPARE(D::withoutPassword("postgresql://h/w?password=x"), QString("postgresql://h/w"));
+        QCOMPARE(D::withoutPassword("postgresql://[::1]:5432/w"),
+                 QString("postgresql://[::1]:5432/w"));
+
+        QSettings settings(QDir(m_temp.path()).filePath("recent.ini"), QSettings::IniFormat);
+        D::remember(settings, "postgresql://ann:secret@host/world", 2);
+        D::remember(settings, "postgresql://ann:other@host/world", 2);
+        QCOMPARE(settings.value("SharedMaps/RecentUris").toStringList(),
+                 QStringList{"postgresql://ann@host/world"});
+    }
+
+private:
+    QTemporaryDir m_temp;
 };
 
 QTEST_MAIN(SharedMapTest)
