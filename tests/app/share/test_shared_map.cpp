@@ -8,16 +8,20 @@
 #include "app/share/SharedMapDialog.h"
 #include "core/MapVariant.h"
 #include "share/FacetImport.h"
+#include "share/ShareAccess.h"
 #include "share/ShareConnection.h"
 #include "share/ShareSchema.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -187,6 +191,86 @@ private slots:
         QCOMPARE(ui<QListWidget>(formA, "SharedBuilderList")->count(), 1);
         QVERIFY(a.messages.isEmpty() && b.messages.isEmpty());
     }
+
+    // Over TCP the server wants a password that the URI does not give: the window asks for
+    // it, opens, and keeps it nowhere.
+    void passwordIsAskedForAndNotKept() {
+        makeWorld();
+        const std::filesystem::path dir = std::getenv("TB_SHARE_SERVER");
+        std::string tcpUri;
+        std::string password;
+        std::getline(std::ifstream(dir / "tcp-uri"), tcpUri);
+        std::getline(std::ifstream(dir / "password"), password);
+        for (std::string* line : {&tcpUri, &password})
+            while (!line->empty() && (line->back() == '\r' || line->back() == '\n'))
+                line->pop_back();
+        const QString uri = QString::fromStdString(withDatabase(tcpUri, kDatabase));
+        SharedWindow a;
+        a.start();
+        QStringList asked;
+        a.questions.onDialog = [&](QDialog& dialog) {
+            asked << dialog.objectName();
+            auto* input = qobject_cast<QInputDialog*>(&dialog);
+            if (!input || input->textEchoMode() != QLineEdit::Password)
+                return int(QDialog::Rejected);
+            input->setTextValue(QString::fromStdString(password));
+            return int(QDialog::Accepted);
+        };
+        a.shared->open(uri, kFacet);
+        QTRY_VERIFY_WITH_TIMEOUT(a.shared->isOpen(), 20000);
+        QVERIFY2(a.messages.isEmpty(), qPrintable(a.messages.join('\n')));
+        QCOMPARE(asked, QStringList{"SharedMapPassword"});
+        a.settings->sync();
+        for (const QString& key : a.settings->allKeys())
+            QVERIFY(!a.settings->value(key).toString().contains(QString::fromStdString(password)));
+    }
+
+    // A role that may only read: its stroke is taken back, and the message says where it may
+    // write.
+    void refusedStrokeIsTakenBack() {
+        const std::string uri = makeWorld();
+        {
+            tb::ShareConnection world = tb::ShareConnection::open(uri);
+            world.execute("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                          "'tbt_reader') THEN CREATE ROLE tbt_reader LOGIN; END IF; END $$");
+            tb::ShareAccess::grant(world, {"tbt_reader", tb::AccessLevel::Read, kFacet, {}});
+        }
+        SharedWindow a;
+        tbapp::MapEditorWindow& form = a.start();
+        a.shared->open(QString::fromStdString(uri + " user='tbt_reader'"), kFacet);
+        TB_WAIT_FOR_JOBS();
+        QVERIFY2(a.shared->isOpen(), qPrintable(a.messages.join('\n')));
+        {
+            tb::MapDocument::Edit edit(form.document());
+            edit.recordUndo(12, 12);
+            edit.write(12, 12, {8, 1});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(a.messages.size(), qsizetype(1), 10000);
+        QVERIFY2(a.messages[0].contains("nowhere: the role may only read facet 4"),
+                 qPrintable(a.messages[0]));
+        QCOMPARE(form.document().cell(12, 12), (tb::MapCell{3, 12}));
+    }
+
+    void recentUrisKeepNoPassword() {
+        using D = tbapp::SharedMapDialog;
+        QCOMPARE(D::withoutPassword("postgresql://ann:s3:cr@t@host:5433/world?sslmode=require"),
+                 QString("postgresql://ann@host:5433/world?sslmode=require"));
+        QCOMPARE(
+            D::withoutPassword("postgres://ann@h1:5432,h2:5433/w?password=x&sslmode=verify-full"),
+            QString("postgres://ann@h1:5432,h2:5433/w?sslmode=verify-full"));
+        QCOMPARE(D::withoutPassword("postgresql://h/w?password=x"), QString("postgresql://h/w"));
+        QCOMPARE(D::withoutPassword("postgresql://[::1]:5432/w"),
+                 QString("postgresql://[::1]:5432/w"));
+
+        QSettings settings(QDir(m_temp.path()).filePath("recent.ini"), QSettings::IniFormat);
+        D::remember(settings, "postgresql://ann:secret@host/world", 2);
+        D::remember(settings, "postgresql://ann:other@host/world", 2);
+        QCOMPARE(settings.value("SharedMaps/RecentUris").toStringList(),
+                 QStringList{"postgresql://ann@host/world"});
+    }
+
+private:
+    QTemporaryDir m_temp;
 };
 
 QTEST_MAIN(SharedMapTest)
